@@ -77,16 +77,15 @@ TEST_F(PostgresJournalTest, RecordsComeBackFilteredAndSummarised) {
 TEST_F(PostgresJournalTest, ARecordForwardedAgainIsStoredOnce) {
   PostgresJournalStore store(uri);
   const auto deadline = postgres::Clock::now() + std::chrono::seconds(5);
-  const JournalAppend first = store.forward(record("2024-05-01T08:00:00.000Z", "A", true, "K1", 1), 7, deadline);
-  const JournalAppend again = store.forward(record("2024-05-01T08:00:00.000Z", "A", true, "K1", 1), 7, deadline);
+  const JournalAppend first = store.forward(record("2024-05-01T08:00:00.000Z", "A", true, "K1", 1), "o1", 7, deadline);
+  const JournalAppend again = store.forward(record("2024-05-01T08:00:00.000Z", "A", true, "K1", 1), "o1", 7, deadline);
+  const JournalAppend other = store.forward(record("2024-05-01T08:00:00.000Z", "A", true, "K1", 1), "o2", 7, deadline);
   ASSERT_TRUE(first.stored()) << first.error;
   EXPECT_EQ(again.id, first.id);
-  std::int64_t last = 0;
-  ASSERT_EQ(store.lastForwarded("station-a", last, deadline), "");
-  EXPECT_EQ(last, 7);
+  EXPECT_NE(other.id, first.id);
   std::vector<JournalRecord> read;
   ASSERT_EQ(store.query({}, read, false), "");
-  EXPECT_EQ(read.size(), 1u);
+  EXPECT_EQ(read.size(), 2u);
 }
 
 TEST_F(PostgresJournalTest, BlocksFollowEachOtherUntilTheSeriesEnds) {
@@ -144,7 +143,8 @@ TEST_F(PostgresJournalTest, AServerThatCannotBeUsedGivesAReasonWithoutThePasswor
     std::string reason;
   } cases[] = {
       {wrongPassword, "password authentication failed"},
-      {"postgresql://kt90:not-the-password@127.0.0.1:" + std::to_string(silentPort) + "/kt90", "did not answer in time"},
+      {"postgresql://kt90:not-the-password@127.0.0.1:" + std::to_string(silentPort) + "/kt90",
+       "did not answer in time"},
   };
   for (const auto& c : cases) {
     PostgresJournalStore store(c.uri);
