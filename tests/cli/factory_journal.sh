@@ -11,6 +11,7 @@ pgserver=$3
 [ -n "${KT90_TEST_POSTGRES:-}" ] || { echo "skip: no test server (KT90_TEST_POSTGRES)"; exit 0; }
 . "$(dirname "$0")/common.sh"
 unset KT90_JOURNAL KT90_STATION
+export PGOPTIONS="-c client_min_messages=warning"
 sample="$data/samples/blink_vk1620.vk"
 # A database of this run alone: a schema first in the search path.
 schema="factory_$$"
@@ -73,6 +74,7 @@ silent="postgresql://kt90:never-shown@127.0.0.1:$(cat "$work/silent.port")/kt90"
 elapsed() { local t0 t1; t0=$(date +%s%N); "$@" >/dev/null 2>>"$work/silent.err"; t1=$(date +%s%N); echo $(((t1 - t0) / 1000000)); }
 base=$(elapsed env XDG_DATA_HOME="$work/home-silent" "$ctl" --data-dir "$data" --journal off download "$sample" "${gang[@]}")
 slow=$(elapsed env XDG_DATA_HOME="$work/home-silent" "$ctl" --data-dir "$data" --journal "$silent" download "$sample" "${gang[@]}")
+echo "silent server: $slow ms against $base ms without a journal"
 [ $((slow - base)) -le 2000 ] || fail "a silent server cost $((slow - base)) ms (base $base ms)"
 pending=$(XDG_DATA_HOME="$work/home-silent" "$ctl" --journal "$silent" journal --pending --json)
 [ "$pending" = '{"ok":true,"pending":3}' ] || fail "silent server, waiting: $pending"
@@ -80,10 +82,10 @@ kill "$silentpid"
 
 # A wrong password: a clear message, the operation goes on, the record waits.
 wrong=${uri/:kt90-test@/:not-the-password@}
-station pw download "$sample" --sim "$work/pw.state" --journal "$wrong" >/dev/null 2>"$work/pw.err" \
-  && true || fail "download with a wrong journal password: $(cat "$work/pw.err")"
-grep -q "password authentication failed" "$work/pw.err" || fail "no clear message: $(cat "$work/pw.err")"
-cat "$work"/*.err "$work/sync" | grep -q -e never-shown -e not-the-password -e kt90-test && fail "a password was shown"
+XDG_DATA_HOME="$work/home-pw" "$ctl" --data-dir "$data" --journal "$wrong" download "$sample" --sim "$work/pw.state" \
+  >"$work/pw.out" 2>"$work/pw.err" || fail "download with a wrong journal password: $(cat "$work/pw.err")"
+grep -q "password authentication failed" "$work/pw.out" "$work/pw.err" || fail "no clear message: $(cat "$work/pw.out" "$work/pw.err")"
+cat "$work"/*.err "$work"/*.out "$work/sync" | grep -q -e never-shown -e not-the-password -e kt90-test && fail "a password was shown"
 
 [ "$failures" -eq 0 ] && echo "all factory journal checks passed"
 psql -q "$KT90_TEST_POSTGRES" -c "DROP SCHEMA $schema CASCADE"
