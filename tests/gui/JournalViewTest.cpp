@@ -98,6 +98,18 @@ class JournalViewTest : public QObject {
       }
     }
   }
+
+  // A server's password is never shown: not when the records come, not when it is away.
+  void aServerIsNamedWithoutItsPassword() {
+    std::vector<std::string> servers = {"postgresql://kt90:secret-pw@127.0.0.1:1/kt90"};
+    if (const QString up = qEnvironmentVariable("KT90_TEST_POSTGRES"); !up.isEmpty()) servers.push_back(up.toStdString());
+    for (const std::string& uri : servers) {
+      const std::string password = uri.substr(uri.find(':', 13) + 1, uri.find('@') - uri.find(':', 13) - 1);
+      JournalView view(uri, kEnglish);
+      const QString status = view.findChild<QLabel*>("journalStatus")->text();
+      QVERIFY2(!status.isEmpty() && !status.contains(QString::fromStdString(password)), qPrintable(status));
+    }
+  }
 };
 
 QTEST_MAIN(JournalViewTest)
